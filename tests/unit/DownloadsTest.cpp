@@ -35,8 +35,8 @@ TEST_P(DestinationNames, AreSafeAndFree) {
     for (const auto& name : c.existing) platform.files.existing.insert(kFolder + name);
     std::optional<Url> original;
     if (c.originalPath) original = Url{"https://pelko.test" + *c.originalPath, "https", "pelko.test", {}, *c.originalPath};
-    Downloads downloads(platform.ports());
-    EXPECT_EQ(downloads.decideDestination(DownloadRef{1, original}, c.suggested), kFolder + c.expected);
+    Downloads downloads(platform.downloadsPorts());
+    EXPECT_EQ(downloads.decideDestination(DownloadRef{1, original, {}}, c.suggested), kFolder + c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,31 +79,64 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Downloads, WithoutADownloadsFolderUseTheOneInHome) {
     FakePlatform platform;
     platform.files.downloads.reset();
-    Downloads downloads(platform.ports());
-    EXPECT_EQ(downloads.decideDestination(DownloadRef{1, {}}, "a.txt"), "/home/user/Downloads/a.txt");
+    Downloads downloads(platform.downloadsPorts());
+    EXPECT_EQ(downloads.decideDestination(DownloadRef{1, {}, {}}, "a.txt"), "/home/user/Downloads/a.txt");
 }
 
 TEST(Downloads, OverlappingDownloadsKeepTheirOwnFiles) {
     FakePlatform platform;
-    Downloads downloads(platform.ports());
-    const std::string first = downloads.decideDestination(DownloadRef{1, {}}, "notes.txt");
-    const std::string second = downloads.decideDestination(DownloadRef{2, {}}, "notes.txt");
+    Downloads downloads(platform.downloadsPorts());
+    const std::string first = downloads.decideDestination(DownloadRef{1, {}, {}}, "notes.txt");
+    const std::string second = downloads.decideDestination(DownloadRef{2, {}, {}}, "notes.txt");
     EXPECT_EQ(second, std::string(kFolder) + "notes (1).txt");
 
-    downloads.didFinish(DownloadRef{2, {}});
-    downloads.didFinish(DownloadRef{1, {}});
-    downloads.didFinish(DownloadRef{1, {}});  // reported twice: nothing more
+    downloads.didFinish(DownloadRef{2, {}, {}});
+    downloads.didFinish(DownloadRef{1, {}, {}});
+    downloads.didFinish(DownloadRef{1, {}, {}});  // reported twice: nothing more
     const std::vector<std::vector<std::string>> revealed{{second}, {first}};
     EXPECT_EQ(platform.workspace.revealed, revealed);
     EXPECT_EQ(platform.workspace.openedFiles, (std::vector<std::string>{second, first}));
 }
 
+struct OriginCase {
+    const char* name;
+    std::optional<std::string> data, referrer;  // the download's addresses
+    std::optional<std::string> recordedData, recordedReferrer;
+};
+
+TEST(Downloads, AFinishedFileRecordsWhereItCameFromBeforeAnythingOpensIt) {
+    const OriginCase cases[] = {
+        {"plain", "https://files.pelko.test/r/report.pdf?v=2", "https://pelko.test/chat/7",
+         "https://files.pelko.test/r/report.pdf?v=2", "https://pelko.test/chat/7"},
+        {"credentialsAndFragmentsStayOut", "https://user:secret@files.pelko.test/a.zip#part", "http://me@pelko.test/#x",
+         "https://files.pelko.test/a.zip", "http://pelko.test/"},
+        {"atSignInThePathIsKept", "https://files.pelko.test/u/@me/a.zip", {}, "https://files.pelko.test/u/@me/a.zip", {}},
+        {"blobFromAPage", "blob:https://pelko.test/5f2c", "https://pelko.test/chat", {}, "https://pelko.test/chat"},
+        {"dataNowhere", "data:text/plain,hello", {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform platform;
+        auto url = [&](const std::optional<std::string>& text) { return text ? platform.urls.urlFromString(*text) : std::nullopt; };
+        const DownloadRef download{1, url(c.data), url(c.referrer)};
+        Downloads downloads(platform.downloadsPorts());
+        const std::string path = downloads.decideDestination(download, "file.bin");
+        downloads.didFinish(download);
+        ASSERT_EQ(platform.downloadOrigins.recorded.size(), 1u);
+        const auto& record = platform.downloadOrigins.recorded[0];
+        EXPECT_EQ(record.path, path);
+        EXPECT_EQ(record.origin, (DownloadOrigin{c.recordedData, c.recordedReferrer}));
+        EXPECT_EQ(record.desktopCallsBefore, 0u);
+        EXPECT_EQ(platform.workspace.revealed.size(), 1u);
+    }
+}
+
 TEST(Downloads, AFileThatWouldRunCodeIsRevealedButNotOpened) {
     FakePlatform platform;
-    Downloads downloads(platform.ports());
+    Downloads downloads(platform.downloadsPorts());
     for (const char* name : {"tool.sh", "Run Me.COMMAND", "Pelko.app", "launcher.desktop", "x.fileloc"}) {
-        downloads.decideDestination(DownloadRef{1, {}}, name);
-        downloads.didFinish(DownloadRef{1, {}});
+        downloads.decideDestination(DownloadRef{1, {}, {}}, name);
+        downloads.didFinish(DownloadRef{1, {}, {}});
     }
     EXPECT_EQ(platform.workspace.revealed.size(), 5u);
     EXPECT_TRUE(platform.workspace.openedFiles.empty());
@@ -112,9 +145,9 @@ TEST(Downloads, AFileThatWouldRunCodeIsRevealedButNotOpened) {
 
 TEST(Downloads, AFailureIsToldLaterAndForgetsTheDownload) {
     FakePlatform platform;
-    Downloads downloads(platform.ports());
-    downloads.decideDestination(DownloadRef{1, {}}, "notes.txt");
-    downloads.didFail(DownloadRef{1, {}}, DownloadFailure{false, "The network connection was lost."});
+    Downloads downloads(platform.downloadsPorts());
+    downloads.decideDestination(DownloadRef{1, {}, {}}, "notes.txt");
+    downloads.didFail(DownloadRef{1, {}, {}}, DownloadFailure{false, "The network connection was lost."});
     EXPECT_TRUE(platform.alerts.shown.empty());
     platform.mainQueue.runUntilIdle();
     ASSERT_EQ(platform.alerts.shown.size(), 1u);
@@ -122,16 +155,16 @@ TEST(Downloads, AFailureIsToldLaterAndForgetsTheDownload) {
     EXPECT_EQ(platform.alerts.shown[0].message, "The network connection was lost.");
     EXPECT_TRUE(platform.alerts.shown[0].buttons.empty());
 
-    downloads.didFinish(DownloadRef{1, {}});
+    downloads.didFinish(DownloadRef{1, {}, {}});
     EXPECT_TRUE(platform.workspace.revealed.empty());
     // Its name is free again.
-    EXPECT_EQ(downloads.decideDestination(DownloadRef{2, {}}, "notes.txt"), std::string(kFolder) + "notes.txt");
+    EXPECT_EQ(downloads.decideDestination(DownloadRef{2, {}, {}}, "notes.txt"), std::string(kFolder) + "notes.txt");
 
     // A download stopped on purpose, declined a destination say, is no failure.
-    downloads.didFail(DownloadRef{2, {}}, DownloadFailure{true, "Operation was cancelled"});
+    downloads.didFail(DownloadRef{2, {}, {}}, DownloadFailure{true, "Operation was cancelled"});
     platform.mainQueue.runUntilIdle();
     EXPECT_EQ(platform.alerts.shown.size(), 1u);
-    EXPECT_EQ(downloads.decideDestination(DownloadRef{3, {}}, "notes.txt"), std::string(kFolder) + "notes.txt");
+    EXPECT_EQ(downloads.decideDestination(DownloadRef{3, {}, {}}, "notes.txt"), std::string(kFolder) + "notes.txt");
 }
 
 }  // namespace
